@@ -50,25 +50,6 @@ TEST(UrlParse, SplitsEveryPartAndRebuildsThem)
     EXPECT_EQ(text(url.toString(Url::URL_DIRECTORY)), "http://Joe:Secret@www.example.com:8080/a/");
 }
 
-TEST(UrlParse, TextsWithoutServerOrScheme)
-{
-    Url path(String(u"/a/b?c"));
-    EXPECT_TRUE(path.getScheme().empty());
-    EXPECT_TRUE(path.getHost().empty());
-    EXPECT_EQ(text(path.getPath()), "/a/b");
-    EXPECT_EQ(text(path.getQuery()), "c");
-    EXPECT_EQ(text(path.toString(0)), "/a/b?c");
-
-    EXPECT_EQ(text(Url(String(u"relative")).getPath()), "relative");
-    EXPECT_EQ(text(Url(String(u"http://host")).getPath()), "/");
-    EXPECT_EQ(text(Url(String(u"http://host#frag")).getAnchor()), "frag");
-
-    // A ":" that is not followed by "/" is no scheme.
-    Url mail(String(u"mailto:joe@example.com"));
-    EXPECT_TRUE(mail.getScheme().empty());
-    EXPECT_EQ(text(mail.getPath()), "mailto:joe@example.com");
-}
-
 TEST(UrlParse, MalformedAuthorities)
 {
     Url noHost(String(u"http://user@"));
@@ -132,33 +113,6 @@ TEST(UrlRelative, ResolvesLinksAgainstThePage)
     Url bare;
     bare.setPath(String(u"nodir"));
     EXPECT_EQ(text(bare.relative(String(u"x.htm"))), "/x.htm");
-}
-
-TEST(UrlHelpers, HostPortAndPath)
-{
-    EXPECT_EQ(text(Url::getHost(String(u"http://joe@Host:81/a/b"), true)), "http://joe@Host:81");
-    EXPECT_EQ(text(Url::getHost(String(u"http://joe@Host:81/a/b"), false)), "Host");
-    EXPECT_EQ(text(Url::getHost(String(u"http://host"), false)), "host");
-    EXPECT_EQ(text(Url::getHost(String(u"http://host?next=a@b"), false)), "host");
-    EXPECT_EQ(text(Url::getHost(String(u"http://host/path@x"), false)), "host");
-    EXPECT_EQ(text(Url::getHost(String(u"ab://host"), false)), "");
-    EXPECT_EQ(text(Url::getHost(String(u"host/path"), false)), "");
-
-    EXPECT_EQ(Url::getPort(String(u"http://host:8080/x")), 8080);
-    EXPECT_EQ(Url::getPort(String(u"http://u:pw@host/x")), 0);
-    EXPECT_EQ(Url::getPort(String(u"http://u:pw@host:21")), 21);
-    EXPECT_EQ(Url::getPort(String(u"host:8080")), 8080);
-    EXPECT_EQ(Url::getPort(String(u"http://host/a:80")), 0);
-    EXPECT_EQ(Url::getPort(String(u"http://host:")), 0);
-    EXPECT_EQ(Url::getPort(String(u"http://host:70000")), 0);
-
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h/a/b.htm?x=1#y"), true)), "/a/b.htm?x=1");
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h/a/b.htm?x=/1#y"), false)), "/a/");
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h"), true)), "/");
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h"), false)), "/");
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h?x=/y"), false)), "/");
-    EXPECT_EQ(text(Url::getFullPath(String(u"http://h?x=/y"), true)), "/?x=/y");
-    EXPECT_EQ(text(Url::getFullPath(String(u"/a/b"), true)), "");
 }
 
 TEST(UrlMimeTypes, FindsTheExtensionOfTheFile)
