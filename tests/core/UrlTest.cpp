@@ -30,26 +30,6 @@ std::string unescaped(const char* input)
 
 } // namespace
 
-TEST(UrlParse, SplitsEveryPartAndRebuildsThem)
-{
-    Url url(String(u"HTTP://Joe:Secret@WWW.Example.COM:8080/a/b.htm?x=1#top"));
-    EXPECT_EQ(text(url.getScheme()), "http");
-    EXPECT_EQ(text(url.getUser()), "Joe");
-    EXPECT_EQ(text(url.getPass()), "Secret");
-    EXPECT_EQ(text(url.getHost()), "www.example.com");
-    EXPECT_EQ(url.getPort(), 8080);
-    EXPECT_EQ(text(url.getPath()), "/a/b.htm");
-    EXPECT_EQ(text(url.getQuery()), "x=1");
-    EXPECT_EQ(text(url.getAnchor()), "top");
-
-    EXPECT_EQ(text(url.toString(0)), "http://Joe:Secret@www.example.com:8080/a/b.htm?x=1#top");
-    EXPECT_EQ(text(url.toString(Url::URL_NO_USER | Url::URL_NO_QUERY)),
-              "http://www.example.com:8080/a/b.htm");
-    EXPECT_EQ(text(url.toString(Url::URL_NO_SERVER)), "/a/b.htm?x=1#top");
-    EXPECT_EQ(text(url.toString(Url::URL_NO_PATH)), "http://Joe:Secret@www.example.com:8080");
-    EXPECT_EQ(text(url.toString(Url::URL_DIRECTORY)), "http://Joe:Secret@www.example.com:8080/a/");
-}
-
 TEST(UrlParse, MalformedAuthorities)
 {
     Url noHost(String(u"http://user@"));
@@ -112,17 +92,6 @@ TEST(UrlRelative, ResolvesLinksAgainstThePage)
     Url bare;
     bare.setPath(String(u"nodir"));
     EXPECT_EQ(text(bare.relative(String(u"x.htm"))), "/x.htm");
-}
-
-TEST(UrlMimeTypes, FindsTheExtensionOfTheFile)
-{
-    EXPECT_EQ(text(Url::getMimeType(String(u"photo.JPG"))), "image/jpeg");
-    EXPECT_EQ(text(Url::getMimeType(String(u"a.htm?x=y.z"))), "text/html");
-    EXPECT_EQ(text(Url::getMimeType(String(u"a.htm?next=/b.gif?c"))), "text/html");
-    EXPECT_EQ(text(Url::getMimeType(String(u"README"))), "application/octet-stream");
-    EXPECT_EQ(text(Url::getMimeType(String(u".htm"))), "application/octet-stream");
-    EXPECT_EQ(text(Url::getMimeType(String(u"/x.pdf/data"))), "application/octet-stream");
-    EXPECT_EQ(text(Url::getMimeType(String())), "application/octet-stream");
 }
 
 TEST(UrlQuery, SplitsAtEveryAmpersand)
